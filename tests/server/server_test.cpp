@@ -127,6 +127,17 @@ TEST(ServerRows, OnlyTheRowsTheGameMade) {
     EXPECT_TRUE(newrows(before, before).empty());
 }
 
+TEST(ServerText, NoPasswordInTheDatabaseTheLogNames) {
+    const char* cases[][2] = {
+        {"scores.db", "scores.db"},
+        {"postgresql://varnhold:s3cret@db.example/scores", "postgresql://varnhold:***@db.example/scores"},
+        {"postgresql:///scores?host=/run&user=v&password=s3cret&sslmode=require",
+         "postgresql:///scores?host=/run&user=v&password=***&sslmode=require"},
+        {"postgres://v@db.example/scores?password=s3cret", "postgres://v@db.example/scores?password=***"},
+    };
+    for (auto& c : cases) EXPECT_EQ(withoutpassword(c[0]), c[1]);
+}
+
 TEST(ServerText, NamesEscapedForJsonAndHtml) {
     EXPECT_EQ(jsonstring("\xe5\"\\<\n"), "\"\xc3\xa5\\\"\\\\\\u003c\\u000a\"");
     EXPECT_EQ(htmltext("<a href='x'>&\xe9"), "&lt;a href=&#39;x&#39;&gt;&amp;\xc3\xa9");
